@@ -7,13 +7,13 @@
 namespace velto {
 namespace {
 
-struct Spec {
-    std::string spec;
+struct Address {
+    std::string address;
     bool accepted;
 };
 
-TEST(StreamUrl, TakesOnlyHttpAndHttpsSpecs) {
-    const Spec cases[] = {
+TEST(StreamUrl, TakesOnlyHttpAndHttpsAddresses) {
+    const Address cases[] = {
         {"url:http://radio.example/live.mp3", true},
         {"url:https://radio.example:8443/live?format=aac#x", true},
         {"url:HTTPS://user:secret@radio.example/hls/master.m3u8", true},
@@ -41,15 +41,15 @@ TEST(StreamUrl, TakesOnlyHttpAndHttpsSpecs) {
         {"http://radio.example/live.mp3", false},
         {"soapy:driver=rtlsdr", false},
     };
-    for (const Spec& c : cases) {
+    for (const Address& c : cases) {
         SourceError error;
-        const std::unique_ptr<AudioSource> source = makeStreamSource(c.spec, error);
-        EXPECT_EQ(source != nullptr, c.accepted) << c.spec << " → " << error.text;
+        const std::unique_ptr<AudioSource> source = makeStreamSource(c.address, error);
+        EXPECT_EQ(source != nullptr, c.accepted) << c.address << " → " << error.text;
         if (source) {
             EXPECT_STREQ(source->kind(), "stream");
         } else {
-            EXPECT_EQ(error.key, "bad-url") << c.spec;
-            EXPECT_FALSE(error.text.empty()) << c.spec;
+            EXPECT_EQ(error.key, "bad-url") << c.address;
+            EXPECT_FALSE(error.text.empty()) << c.address;
         }
     }
 }
